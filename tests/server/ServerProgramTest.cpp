@@ -79,6 +79,14 @@ TEST(ServerProgram, BadArgumentsAndUnusableDatabaseEndWithAMessage) {
       {{"--listen", "127.0.0.1:0", "--db", "/nonexistent-folder/x/scores.db"},
        1,
        "cannot open database"},
+      {{"--db-connections", "0"}, 2, "bad --db-connections value \"0\" (expected 1-64)"},
+      {{"--challenges-per-address", "x"}, 2, "bad --challenges-per-address value"},
+      {{"--listen", "127.0.0.1:0", "--db", "postgresql://scores:secret@localhost/scores"},
+       1,
+       "carries a password; put it in PGPASSFILE or PGPASSWORD"},
+      {{"--listen", "127.0.0.1:0", "--db", "postgresql://scores@/scores?host=/nonexistent-folder"},
+       1,
+       "cannot connect"},
   };
   for (const TCase& c : cases) {
     const fs::path out = Scratch("args") / "out.txt";
